@@ -1,0 +1,23 @@
+#include "Platform/notify/NotificationCenter.h"
+
+namespace ovrel {
+
+NotificationCenter& NotificationCenter::defaultCenter() {
+    static NotificationCenter center;
+    return center;
+}
+
+void NotificationCenter::post(const QString& name) {
+    emit posted(name);
+}
+
+QMetaObject::Connection NotificationCenter::observe(const QString& name, const QObject* context,
+                                                    std::function<void()> handler) {
+    return connect(this, &NotificationCenter::posted, context,
+                   [name, handler = std::move(handler)](const QString& postedName) {
+                       if (postedName == name)
+                           handler();
+                   });
+}
+
+} // namespace ovrel
